@@ -35,14 +35,17 @@ QString describe(const Repository::RepositoryUrl& url)
     if (url.kind == Kind::Sqlite)
         return QStringLiteral("sqlite ") + url.path;
     return QStringLiteral("pg user=%1 password=%2 host=%3 port=%4 db=%5 ssl=%6 timeout=%7")
-        .arg(url.user, url.password, url.host).arg(url.port).arg(url.database, url.sslmode)
+        .arg(url.user, url.password, url.host)
+        .arg(url.port)
+        .arg(url.database, url.sslmode)
         .arg(url.connectTimeout);
 }
 
 // Runs one statement on the row's database, beside the client.
 QString sql(const QString& backend, const QString& target, const QString& statement)
 {
-    if (backend == u"postgresql") {
+    if (backend == u"postgresql")
+    {
         QString why, out;
         PostgresServer* server = sharedServer(why);
         if (!server || !server->psql(statement, &out, PostgresServer::Superuser, target))
@@ -51,7 +54,8 @@ QString sql(const QString& backend, const QString& target, const QString& statem
     }
     QString result;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("side"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("side"));
         db.setDatabaseName(target);
         QSqlQuery query(db);
         if (!db.open() || !query.exec(statement))
@@ -109,33 +113,46 @@ void TestRepositoryFailures::urlForms_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("expected"); // describe() of the parse, or "error: <fragment>"
-    const auto row = [](const char* name, const QString& url, const QString& expected) {
-        QTest::newRow(name) << url << expected;
-    };
+    const auto row = [](const char* name, const QString& url, const QString& expected)
+    { QTest::newRow(name) << url << expected; };
     row("none", QStringLiteral(" NONE "), QStringLiteral("none"));
     row("sqlite", QStringLiteral("sqlite:/tmp/r.sqlite"), QStringLiteral("sqlite /tmp/r.sqlite"));
-    row("sqlite slashes", QStringLiteral("sqlite:///tmp/r.sqlite"), QStringLiteral("sqlite /tmp/r.sqlite"));
-    row("sqlite relative", QStringLiteral("SQLite:data/r.sqlite"), QStringLiteral("sqlite data/r.sqlite"));
+    row("sqlite slashes", QStringLiteral("sqlite:///tmp/r.sqlite"),
+        QStringLiteral("sqlite /tmp/r.sqlite"));
+    row("sqlite relative", QStringLiteral("SQLite:data/r.sqlite"),
+        QStringLiteral("sqlite data/r.sqlite"));
     row("socket as host", QStringLiteral("postgresql://editor@%2Ftmp%2Fpg/catalogs"),
-        QStringLiteral("pg user=editor password= host=/tmp/pg port=-1 db=catalogs ssl= timeout=-1"));
+        QStringLiteral(
+            "pg user=editor password= host=/tmp/pg port=-1 db=catalogs ssl= timeout=-1"));
     row("socket as parameter", QStringLiteral("postgresql:///catalogs?host=/tmp/pg&user=editor"),
-        QStringLiteral("pg user=editor password= host=/tmp/pg port=-1 db=catalogs ssl= timeout=-1"));
-    row("everything", QStringLiteral("postgres://ed%40it:p%3Ass@db.example:6543/kat%20a?sslmode=require&connect_timeout=5"),
-        QStringLiteral("pg user=ed@it password=p:ss host=db.example port=6543 db=kat a ssl=require timeout=5"));
+        QStringLiteral(
+            "pg user=editor password= host=/tmp/pg port=-1 db=catalogs ssl= timeout=-1"));
+    row("everything",
+        QStringLiteral(
+            "postgres://ed%40it:p%3Ass@db.example:6543/kat%20a?sslmode=require&connect_timeout=5"),
+        QStringLiteral("pg user=ed@it password=p:ss host=db.example port=6543 db=kat a ssl=require "
+                       "timeout=5"));
     row("ipv6", QStringLiteral("postgresql://u@[::1]:5433/db"),
         QStringLiteral("pg user=u password= host=::1 port=5433 db=db ssl= timeout=-1"));
     row("empty", QString(), QStringLiteral("error: empty"));
-    row("unknown scheme", QStringLiteral("mysql://u:SECRETPW@h/db"), QStringLiteral("error: unknown scheme \"mysql\""));
+    row("unknown scheme", QStringLiteral("mysql://u:SECRETPW@h/db"),
+        QStringLiteral("error: unknown scheme \"mysql\""));
     row("no scheme", QStringLiteral("catalogs.sqlite"), QStringLiteral("error: no scheme"));
     row("sqlite without file", QStringLiteral("sqlite:"), QStringLiteral("error: no file name"));
-    row("bad port", QStringLiteral("postgresql://u:SECRETPW@host:99999/db"), QStringLiteral("error: port \"99999\""));
-    row("no database", QStringLiteral("postgresql://u:SECRETPW@host"), QStringLiteral("error: no database name"));
-    row("bad sslmode", QStringLiteral("postgresql://u:SECRETPW@host/db?sslmode=maybe"), QStringLiteral("error: sslmode \"maybe\""));
+    row("bad port", QStringLiteral("postgresql://u:SECRETPW@host:99999/db"),
+        QStringLiteral("error: port \"99999\""));
+    row("no database", QStringLiteral("postgresql://u:SECRETPW@host"),
+        QStringLiteral("error: no database name"));
+    row("bad sslmode", QStringLiteral("postgresql://u:SECRETPW@host/db?sslmode=maybe"),
+        QStringLiteral("error: sslmode \"maybe\""));
     row("unknown parameter", QStringLiteral("postgresql://u:SECRETPW@host/db?options=-c%20x"),
         QStringLiteral("error: unknown parameter \"options\""));
-    row("bad timeout", QStringLiteral("postgresql://u:SECRETPW@host/db?connect_timeout=soon"), QStringLiteral("error: connect_timeout"));
-    row("open bracket", QStringLiteral("postgresql://u:SECRETPW@[::1/db"), QStringLiteral("error: not closed"));
-    row("password without name", QStringLiteral("postgresql://u@host/db?=SECRETPW"), QStringLiteral("error: without a name"));
+    row("bad timeout", QStringLiteral("postgresql://u:SECRETPW@host/db?connect_timeout=soon"),
+        QStringLiteral("error: connect_timeout"));
+    row("open bracket", QStringLiteral("postgresql://u:SECRETPW@[::1/db"),
+        QStringLiteral("error: not closed"));
+    row("password without name", QStringLiteral("postgresql://u@host/db?=SECRETPW"),
+        QStringLiteral("error: without a name"));
 }
 
 void TestRepositoryFailures::urlForms()
@@ -145,11 +162,14 @@ void TestRepositoryFailures::urlForms()
     Repository::RepositoryUrl parsed;
     QString why;
     const bool ok = Repository::ParseRepositoryUrl(url, parsed, why);
-    if (expected.startsWith(u"error: ")) {
+    if (expected.startsWith(u"error: "))
+    {
         QVERIFY(!ok);
         QVERIFY2(why.contains(expected.mid(7)), qPrintable(why));
         QVERIFY2(!why.contains(u"SECRETPW"), qPrintable(why));
-    } else {
+    }
+    else
+    {
         QVERIFY2(ok, qPrintable(why));
         QCOMPARE(describe(parsed), expected);
     }
@@ -159,15 +179,22 @@ void TestRepositoryFailures::urlWithoutPassword_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("user info") << "postgresql://editor:SECRET@host/db" << "postgresql://editor@host/db";
-    QTest::newRow("@ in password") << "postgresql://editor:SEC@RET@host:5432/db" << "postgresql://editor@host:5432/db";
+    QTest::newRow("user info") << "postgresql://editor:SECRET@host/db"
+                               << "postgresql://editor@host/db";
+    QTest::newRow("@ in password") << "postgresql://editor:SEC@RET@host:5432/db"
+                                   << "postgresql://editor@host:5432/db";
     QTest::newRow("parameter") << "postgresql://host/db?password=SECRET&sslmode=require"
                                << "postgresql://host/db?sslmode=require";
-    QTest::newRow("only parameter") << "postgresql://u@h/db?password=SECRET" << "postgresql://u@h/db";
-    QTest::newRow("no path") << "postgresql://editor:SECRET@host?sslmode=x" << "postgresql://editor@host?sslmode=x";
-    QTest::newRow("unknown scheme") << "garbage://u:SECRET@" << "garbage://u@";
-    QTest::newRow("no password") << "postgresql://u@%2Ftmp/db" << "postgresql://u@%2Ftmp/db";
-    QTest::newRow("sqlite") << "sqlite:/tmp/a:b@c" << "sqlite:/tmp/a:b@c";
+    QTest::newRow("only parameter") << "postgresql://u@h/db?password=SECRET"
+                                    << "postgresql://u@h/db";
+    QTest::newRow("no path") << "postgresql://editor:SECRET@host?sslmode=x"
+                             << "postgresql://editor@host?sslmode=x";
+    QTest::newRow("unknown scheme") << "garbage://u:SECRET@"
+                                    << "garbage://u@";
+    QTest::newRow("no password") << "postgresql://u@%2Ftmp/db"
+                                 << "postgresql://u@%2Ftmp/db";
+    QTest::newRow("sqlite") << "sqlite:/tmp/a:b@c"
+                            << "sqlite:/tmp/a:b@c";
 }
 
 void TestRepositoryFailures::urlWithoutPassword()
@@ -182,13 +209,27 @@ void TestRepositoryFailures::connectionRefused_data()
     QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("fragment");
-    QTest::newRow("wrong password") << "postgresql" << "wrong password" << "password authentication failed";
-    QTest::newRow("unknown user") << "postgresql" << "unknown user" << "password authentication failed for user \"nobody\"";
-    QTest::newRow("unknown database") << "postgresql" << "unknown database" << "\"nosuchdb\" does not exist";
-    QTest::newRow("no server") << "postgresql" << "no server" << "No such file or directory";
-    QTest::newRow("bad parameter") << "sqlite" << "bad parameter" << "unknown parameter \"bogus\"";
-    QTest::newRow("folder") << "sqlite" << "folder" << "is a folder";
-    QTest::newRow("not a database") << "sqlite" << "not a database" << "file is not a database";
+    QTest::newRow("wrong password") << "postgresql"
+                                    << "wrong password"
+                                    << "password authentication failed";
+    QTest::newRow("unknown user") << "postgresql"
+                                  << "unknown user"
+                                  << "password authentication failed for user \"nobody\"";
+    QTest::newRow("unknown database") << "postgresql"
+                                      << "unknown database"
+                                      << "\"nosuchdb\" does not exist";
+    QTest::newRow("no server") << "postgresql"
+                               << "no server"
+                               << "No such file or directory";
+    QTest::newRow("bad parameter") << "sqlite"
+                                   << "bad parameter"
+                                   << "unknown parameter \"bogus\"";
+    QTest::newRow("folder") << "sqlite"
+                            << "folder"
+                            << "is a folder";
+    QTest::newRow("not a database") << "sqlite"
+                                    << "not a database"
+                                    << "file is not a database";
 }
 
 void TestRepositoryFailures::connectionRefused()
@@ -198,24 +239,35 @@ void TestRepositoryFailures::connectionRefused()
     QFETCH(QString, fragment);
     QTemporaryDir folder;
     QString url;
-    if (backend == u"postgresql") {
+    if (backend == u"postgresql")
+    {
         QString why;
         PostgresServer* server = sharedServer(why);
         if (!server)
             QSKIP(qPrintable(why));
         if (kind == u"wrong password")
-            url = server->url(PostgresServer::writer, QStringLiteral("SECRETPW"), PostgresServer::database);
+            url = server->url(PostgresServer::writer, QStringLiteral("SECRETPW"),
+                              PostgresServer::database);
         else if (kind == u"unknown user")
-            url = server->url(QStringLiteral("nobody"), QStringLiteral("SECRETPW"), PostgresServer::database);
+            url = server->url(QStringLiteral("nobody"), QStringLiteral("SECRETPW"),
+                              PostgresServer::database);
         else if (kind == u"unknown database")
-            url = server->url(PostgresServer::writer, PostgresServer::writerPassword, QStringLiteral("nosuchdb"));
+            url = server->url(PostgresServer::writer, PostgresServer::writerPassword,
+                              QStringLiteral("nosuchdb"));
         else
-            url = QStringLiteral("postgresql://editor:SECRETPW@%2Ftmp%2Fzevx-no-such-folder/catalogs");
-    } else if (kind == u"bad parameter") {
+            url = QStringLiteral(
+                "postgresql://editor:SECRETPW@%2Ftmp%2Fzevx-no-such-folder/catalogs");
+    }
+    else if (kind == u"bad parameter")
+    {
         url = QStringLiteral("postgresql://editor:SECRETPW@host/db?bogus=1");
-    } else if (kind == u"folder") {
+    }
+    else if (kind == u"folder")
+    {
         url = QStringLiteral("sqlite:") + folder.path();
-    } else {
+    }
+    else
+    {
         QFile file(folder.filePath(QStringLiteral("notes.sqlite")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
@@ -242,7 +294,9 @@ void TestRepositoryFailures::connectionRefused()
     QVERIFY(!repository->IsInitialized());
     QVERIFY(!repository->IsRepositoryAccessible());
     const QString line = repository->LastError();
-    QVERIFY2(line.startsWith(QStringLiteral("Repository ") + Repository::UrlWithoutPassword(url) + u':'), qPrintable(line));
+    QVERIFY2(
+        line.startsWith(QStringLiteral("Repository ") + Repository::UrlWithoutPassword(url) + u':'),
+        qPrintable(line));
     QVERIFY2(line.contains(fragment), qPrintable(line));
     QVERIFY2(!line.contains(u'\n'), qPrintable(line));
     for (const char* password : {"SECRETPW", PostgresServer::writerPassword})
@@ -250,28 +304,35 @@ void TestRepositoryFailures::connectionRefused()
     QCOMPARE(g_warnings, QStringList({line}));
     QFile log(logFile);
     QVERIFY(log.open(QIODevice::ReadOnly));
-    const QStringList logLines = QString::fromLocal8Bit(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList logLines =
+        QString::fromLocal8Bit(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(logLines.size(), 1);
     QVERIFY2(logLines[0].endsWith(line), qPrintable(logLines[0]));
 
     Records records;
     QVERIFY(!repository->GetChildCatalogItems(QStringLiteral("REF"), QString(), records, 0));
-    QVERIFY(!repository->AddCatalogItem(QStringLiteral("REF"), QString(), makeItem(QStringLiteral("I"), false), 0));
+    QVERIFY(!repository->AddCatalogItem(QStringLiteral("REF"), QString(),
+                                        makeItem(QStringLiteral("I"), false), 0));
 }
 
 void TestRepositoryFailures::newerSchemaRefused()
 {
     REPOSITORY_SETUP(folder);
-    const QString target = backend == u"sqlite" ? folder.filePath(QStringLiteral("repository.sqlite"))
-                                                : url.section(u'/', -1);
-    QVERIFY(repository->AddCatalogItem(QStringLiteral("REF"), QString(), makeItem(QStringLiteral("I"), false), 0));
+    const QString target = backend == u"sqlite"
+                               ? folder.filePath(QStringLiteral("repository.sqlite"))
+                               : url.section(u'/', -1);
+    QVERIFY(repository->AddCatalogItem(QStringLiteral("REF"), QString(),
+                                       makeItem(QStringLiteral("I"), false), 0));
     repository->Reset();
-    QCOMPARE(sql(backend, target, QStringLiteral("UPDATE schema_version SET version = 99")), QString());
+    QCOMPARE(sql(backend, target, QStringLiteral("UPDATE schema_version SET version = 99")),
+             QString());
 
     QCOMPARE(repository->Configure(url), 0);
-    QVERIFY2(repository->LastError().contains(u"schema version 99 is newer"), qPrintable(repository->LastError()));
+    QVERIFY2(repository->LastError().contains(u"schema version 99 is newer"),
+             qPrintable(repository->LastError()));
     QVERIFY(!repository->IsInitialized());
-    QCOMPARE(sql(backend, target, QStringLiteral("SELECT version FROM schema_version")), QStringLiteral("99"));
+    QCOMPARE(sql(backend, target, QStringLiteral("SELECT version FROM schema_version")),
+             QStringLiteral("99"));
     QCOMPARE(sql(backend, target, QStringLiteral("SELECT name FROM items")), QStringLiteral("I"));
 }
 
@@ -283,15 +344,20 @@ void TestRepositoryFailures::readOnlyUser()
     const QString database = url.section(u'/', -1);
 
     // Tables there but not granted yet: said so, nothing made or changed.
-    const QString readerUrl = server->url(PostgresServer::reader, PostgresServer::readerPassword, database);
+    const QString readerUrl =
+        server->url(PostgresServer::reader, PostgresServer::readerPassword, database);
     QCOMPARE(repository->Configure(readerUrl), 0);
-    QVERIFY2(repository->LastError().contains(u"reading the schema version: ERROR: permission denied for table schema_version"),
+    QVERIFY2(repository->LastError().contains(
+                 u"reading the schema version: ERROR: permission denied for table schema_version"),
              qPrintable(repository->LastError()));
     // An empty database and no right to make the tables.
     QString empty;
     QVERIFY(!freshRepository(backend, folder, setupWhy, &empty).isEmpty());
-    QCOMPARE(repository->Configure(server->url(PostgresServer::reader, PostgresServer::readerPassword, empty)), 0);
-    QVERIFY2(repository->LastError().contains(u"creating the repository's tables: ERROR: permission denied for schema public (42501)"),
+    QCOMPARE(repository->Configure(
+                 server->url(PostgresServer::reader, PostgresServer::readerPassword, empty)),
+             0);
+    QVERIFY2(repository->LastError().contains(u"creating the repository's tables: ERROR: "
+                                              u"permission denied for schema public (42501)"),
              qPrintable(repository->LastError()));
 
     QVERIFY(repository->Configure(writerUrl));
@@ -301,14 +367,18 @@ void TestRepositoryFailures::readOnlyUser()
     QVERIFY2(server->grantReadOnly(database), qPrintable(server->error()));
 
     QVERIFY2(repository->Configure(readerUrl), qPrintable(repository->LastError()));
-    QCOMPARE(tree(QStringLiteral("REF")), QStringList({QStringLiteral("G"), QStringLiteral("  I")}));
+    QCOMPARE(tree(QStringLiteral("REF")),
+             QStringList({QStringLiteral("G"), QStringLiteral("  I")}));
     QVERIFY(repository->GetCatalogItemById(QStringLiteral("REF"), QStringLiteral("{I}"), 1));
     QCOMPARE(repository->AddCatalogItem(QStringLiteral("REF"), QString(), group, 1), 0);
-    QVERIFY2(repository->LastError().contains(u"permission denied for table catalogs"), qPrintable(repository->LastError()));
-    QVERIFY2(repository->LastError().contains(u"sending \"G\" {G} with 1 descendant(s) to catalog REF"),
+    QVERIFY2(repository->LastError().contains(u"permission denied for table catalogs"),
              qPrintable(repository->LastError()));
+    QVERIFY2(
+        repository->LastError().contains(u"sending \"G\" {G} with 1 descendant(s) to catalog REF"),
+        qPrintable(repository->LastError()));
     QCOMPARE(repository->DeleteCatalogItem(QStringLiteral("REF"), QStringLiteral("{I}")), 0);
-    QVERIFY2(repository->LastError().contains(u"permission denied for table items"), qPrintable(repository->LastError()));
+    QVERIFY2(repository->LastError().contains(u"permission denied for table items"),
+             qPrintable(repository->LastError()));
     QVERIFY(repository->IsRepositoryAccessible());
     QCOMPARE(repository->GetRevision(QStringLiteral("REF"), QStringLiteral("{I}")), 1);
 }
@@ -317,22 +387,26 @@ void TestRepositoryFailures::serverStoppedMidTransfer()
 {
     REPOSITORY_SETUP(folder);
     PostgresServer* server = sharedServer(setupWhy);
-    QVERIFY(repository->AddCatalogItem(QStringLiteral("REF"), QString(), makeItem(QStringLiteral("Earlier"), false), 0));
+    QVERIFY(repository->AddCatalogItem(QStringLiteral("REF"), QString(),
+                                       makeItem(QStringLiteral("Earlier"), false), 0));
 
     Item big = makeItem(QStringLiteral("Big"), true);
     for (int i = 0; i < 3000; ++i)
         makeItem(QStringLiteral("Item %1").arg(i), false, big, i);
     int batches = 0;
-    repository->SetProgressCallback([&](int sent, int total) {
-        QCOMPARE(total, 3001);
-        if (++batches == 3)
-            QVERIFY2(sent < total && server->stop(true), qPrintable(server->error()));
-    });
+    repository->SetProgressCallback(
+        [&](int sent, int total)
+        {
+            QCOMPARE(total, 3001);
+            if (++batches == 3)
+                QVERIFY2(sent < total && server->stop(true), qPrintable(server->error()));
+        });
     QCOMPARE(repository->AddCatalogItem(QStringLiteral("REF"), QString(), big, 1), 0);
     repository->SetProgressCallback({});
     QCOMPARE(batches, 3);
     QVERIFY(!repository->IsRepositoryAccessible());
-    QVERIFY2(repository->LastError().contains(u"sending \"Big\" {Big} with 3000 descendant(s) to catalog REF failed"),
+    QVERIFY2(repository->LastError().contains(
+                 u"sending \"Big\" {Big} with 3000 descendant(s) to catalog REF failed"),
              qPrintable(repository->LastError()));
     Records records;
     QVERIFY(!repository->GetChildCatalogItems(QStringLiteral("REF"), QString(), records, 0));
@@ -344,12 +418,14 @@ void TestRepositoryFailures::serverStoppedMidTransfer()
              qPrintable(repository->LastError()));
     QVERIFY(repository->IsRepositoryAccessible());
     QCOMPARE(names(records), QStringList({QStringLiteral("Earlier")}));
-    QCOMPARE(sql(QStringLiteral("postgresql"), url.section(u'/', -1), QStringLiteral("SELECT COUNT(*) FROM items")),
+    QCOMPARE(sql(QStringLiteral("postgresql"), url.section(u'/', -1),
+                 QStringLiteral("SELECT COUNT(*) FROM items")),
              QStringLiteral("1"));
 
     // A restart while the client is idle costs the next call nothing.
     QVERIFY2(server->restart(), qPrintable(server->error()));
-    QVERIFY2(repository->AddCatalogItem(QStringLiteral("REF"), QString(), big, 1), qPrintable(repository->LastError()));
+    QVERIFY2(repository->AddCatalogItem(QStringLiteral("REF"), QString(), big, 1),
+             qPrintable(repository->LastError()));
     QVERIFY(repository->IsRepositoryAccessible());
     QCOMPARE(tree(QStringLiteral("REF")).size(), 3002);
 }
@@ -361,9 +437,11 @@ void TestRepositoryFailures::twoProcessesPushAtOnce()
     QProcess first, second;
     first.start(QStringLiteral(REPOSITORY_PUSHER), {url, QStringLiteral("REF"), QStringLiteral("0"),
                                                     QStringLiteral("60"), QStringLiteral("5")});
-    second.start(QStringLiteral(REPOSITORY_PUSHER), {url, QStringLiteral("REF"), QStringLiteral("30"),
-                                                     QStringLiteral("60"), QStringLiteral("5")});
-    for (QProcess* process : {&first, &second}) {
+    second.start(QStringLiteral(REPOSITORY_PUSHER),
+                 {url, QStringLiteral("REF"), QStringLiteral("30"), QStringLiteral("60"),
+                  QStringLiteral("5")});
+    for (QProcess* process : {&first, &second})
+    {
         QVERIFY(process->waitForFinished(60000));
         QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
                  process->readAllStandardError().constData());
@@ -372,7 +450,8 @@ void TestRepositoryFailures::twoProcessesPushAtOnce()
     const QStringList lines = tree(QStringLiteral("REF"));
     QCOMPARE(lines.size(), 1 + 90 * 3);
     QCOMPARE(lines[0], QStringLiteral("G"));
-    for (int i = 0; i < 90; ++i) {
+    for (int i = 0; i < 90; ++i)
+    {
         QCOMPARE(lines[1 + i * 3], QStringLiteral("  S%1").arg(i));
         QCOMPARE(lines[2 + i * 3], QStringLiteral("    S%1-a").arg(i));
     }
